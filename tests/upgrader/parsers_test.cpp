@@ -102,7 +102,7 @@ TEST(ParseHTTPDate, FormsZonesYearsAndTextThatIsNoDate) {
 
 // Escapes decoded (high bytes of eight-bit text kept), scheme and ports
 // defaulted, the path taken as written, the limits held for decoded parts.
-TEST(SplitURL, PartsDefaultsAndLimits) {
+TEST(SplitURL, PartsDefaultsLimitsHostAndLastElements) {
     const std::pair<QByteArray, QByteArray> cases[] = {
         {"https://us%40er:p%3As%20s@example.com:8443/dir/a%20b.exe?x=1+2&y=%41#frag",
          "https|example.com|8443|us@er|p:s s|/dir/a b.exe|?x=1+2&y=A#frag"},
@@ -121,11 +121,9 @@ TEST(SplitURL, PartsDefaultsAndLimits) {
     TauURLParts parts;  // the longest host and path, the limits held for the decoded parts
     EXPECT_TRUE(
         SplitURL("http://" + QByteArray(256, 'h') + "/" + QByteArray(2046, 'p') + "%41", parts));
-}
 
-TEST(URLNames, HostAndLastElements) {
     using Name = QByteArray (*)(const QByteArray&);
-    const std::tuple<Name, QByteArray, QByteArray> cases[] = {
+    const std::tuple<Name, QByteArray, QByteArray> names[] = {
         {URLToHostName, "http://update.example.com:81/update/quorvane.inf", "update.example.com"},
         {URLToHostName, "http://h:bad/", ""},
         {URLToFileName, "http://h/dir/file.exe?v=2", "file.exe"},  // the query is no path
@@ -136,7 +134,7 @@ TEST(URLNames, HostAndLastElements) {
         {PathToFileName, "c:file.exe", "file.exe"},
         {PathToFileName, "file.exe", "file.exe"},
     };
-    for (const auto& [name, url, expected] : cases)
+    for (const auto& [name, url, expected] : names)
         EXPECT_EQ(name(url), expected) << url.constData();
 }
 
